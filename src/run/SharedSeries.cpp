@@ -9,11 +9,17 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -74,19 +80,21 @@ INSERT INTO tallyforge_runs (series, station, started, kind, status, first, last
 VALUES ($1, $2, $3::timestamptz, $4, 'interrupted', $5::integer, $6::integer, $7, $8, $9, $10, $2)
 RETURNING id)";
 
-// The outcome and, when the series still ends with this run's range, the tail given back.
+// A run's end is one transaction on the run's row, locked: only a run still interrupted
+// takes it, so a final record sent again (the spool replayed, a lost answer) changes
+// nothing the second time.
+const char* const kLockRun = R"(
+SELECT status, reserved_first, reserved_last FROM tallyforge_runs WHERE id = $1::bigint AND series = $2 FOR UPDATE)";
+
+// The unprinted tail back, only while the series still ends with this run's range.
+const char* const kGiveBack = R"(
+UPDATE tallyforge_series SET last = $2::integer, updated = now() WHERE name = $1 AND last = $3::integer RETURNING last)";
+
 const char* const kFinish = R"(
-WITH back AS (
-    UPDATE tallyforge_series SET last = $3::integer, updated = now()
-     WHERE name = $1 AND last = $2::integer AND $4::boolean
-     RETURNING last)
 UPDATE tallyforge_runs
-   SET finished = $5::timestamptz, status = $6, first = $7::integer, last = $8::integer, pages = $9::integer,
-       output = $10, job = $11::integer,
-       void_first = CASE WHEN EXISTS (SELECT 1 FROM back) THEN NULL ELSE $12::integer END,
-       void_last = CASE WHEN EXISTS (SELECT 1 FROM back) THEN NULL ELSE $2::integer END
- WHERE id = $13::bigint AND status = 'interrupted'
-RETURNING EXISTS (SELECT 1 FROM back))";
+   SET finished = $2::timestamptz, status = $3, first = $4::integer, last = $5::integer, pages = $6::integer,
+       output = $7, job = $8::integer, void_first = $9::integer, void_last = $10::integer
+ WHERE id = $1::bigint)";
 
 const char* const kRuns = R"(
 SELECT (extract(epoch FROM started) * 1000)::bigint, (extract(epoch FROM finished) * 1000)::bigint, kind, status,
@@ -119,6 +127,47 @@ std::optional<int> IntValue(pg_result* result, int row, int column)
     if (PQgetisnull(result, row, column))
         return std::nullopt;
     return QByteArray(PQgetvalue(result, row, column)).toInt();
+}
+
+// The password's forms in a server address ("postgresql://user:secret@host",
+// "...?password=secret", "password=secret" or "password='se cret'"), as written and as
+// libpq reads them, so that no message shows one, even for an address libpq refuses.
+QStringList Secrets(const QString& address)
+{
+    QStringList secrets;
+    const auto add = [&](const QString& secret) {
+        for (const QString& form : { secret, QUrl::fromPercentEncoding(secret.toUtf8()) })
+            if (!form.isEmpty() && !secrets.contains(form))
+                secrets << form;
+    };
+    static const QRegularExpression uri(QStringLiteral("^\\s*postgres(?:ql)?://"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch scheme = uri.match(address); scheme.hasMatch()) {
+        const QString rest = address.mid(scheme.capturedEnd());
+        // libpq's credentials end at the first '@'; a password holding a '@' of its own
+        // ends at the last.
+        for (const qsizetype at : { rest.indexOf(QLatin1Char('@')), rest.lastIndexOf(QLatin1Char('@')) }) {
+            const QString credentials = rest.left(qMax<qsizetype>(at, 0));
+            if (const qsizetype colon = credentials.indexOf(QLatin1Char(':')); colon >= 0)
+                add(credentials.mid(colon + 1));
+        }
+        static const QRegularExpression parameter(QStringLiteral("[?&]password=([^&]*)"), QRegularExpression::CaseInsensitiveOption);
+        for (QRegularExpressionMatchIterator it = parameter.globalMatch(rest); it.hasNext();)
+            add(it.next().captured(1));
+    } else {
+        static const QRegularExpression keyword(QStringLiteral("(?:^|\\s)password\\s*=\\s*(?:'((?:[^'\\\\]|\\\\.)*)'?|(\\S+))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+        for (QRegularExpressionMatchIterator it = keyword.globalMatch(address); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedStart(1) >= 0) {
+                add(match.captured(1));
+                add(QString(match.captured(1)).replace(escape, QStringLiteral("\\1")));
+            } else {
+                add(match.captured(2));
+            }
+        }
+    }
+    return secrets;
 }
 
 // A lock on "<spool>.lock" for as long as it lives: the spool is read and rewritten whole.
@@ -171,6 +220,7 @@ TSharedSeries::TSharedSeries(QString server, QString name, QString spoolPath)
     : server_(std::move(server))
     , name_(std::move(name))
     , spoolPath_(std::move(spoolPath))
+    , secrets_(Secrets(server_))
 {
     // Host, port and database as libpq reads them from the URI (or key=value string).
     char* error = nullptr;
@@ -178,7 +228,7 @@ TSharedSeries::TSharedSeries(QString server, QString name, QString spoolPath)
     if (!options) {
         const QString message = error ? FirstLine(error) : QString();
         PQfreemem(error);
-        throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 is not a connection address: %2").arg(server_.section(QLatin1Char('@'), -1), message));
+        throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 is not a connection address: %2").arg(Redacted(server_), Redacted(message)));
     }
     QString port;
     QString database;
@@ -191,12 +241,17 @@ TSharedSeries::TSharedSeries(QString server, QString name, QString spoolPath)
             port = value;
         else if (keyword == "dbname")
             database = value;
+        else if (keyword == "password" && !value.isEmpty() && !secrets_.contains(value))
+            secrets_ << value;
     }
     PQconninfoFree(options);
+    // The longest first, so no part of a longer one is left over.
+    std::sort(secrets_.begin(), secrets_.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     if (host_.isEmpty())
         host_ = QStringLiteral("localhost");
-    serverText_ = host_ + (port.isEmpty() ? QString() : QLatin1Char(':') + port)
-        + (database.isEmpty() ? QString() : QLatin1Char('/') + database);
+    host_ = Redacted(host_);
+    serverText_ = Redacted(host_ + (port.isEmpty() ? QString() : QLatin1Char(':') + port)
+                           + (database.isEmpty() ? QString() : QLatin1Char('/') + database));
 }
 
 TSharedSeries::~TSharedSeries()
@@ -214,14 +269,18 @@ QString TSharedSeries::Where() const { return QCoreApplication::translate("TShar
 
 QString TSharedSeries::StatusText() const { return QCoreApplication::translate("TSharedSeries", "Series %1 on %2").arg(name_, host_); }
 
+QString TSharedSeries::Redacted(QString text) const
+{
+    for (const QString& secret : secrets_)
+        text.replace(secret, QStringLiteral("***"));
+    return text;
+}
+
 void TSharedSeries::Connect()
 {
     if (connection_ && PQstatus(connection_) == CONNECTION_OK)
         return;
-    if (connection_) {
-        PQfinish(connection_);
-        connection_ = nullptr;
-    }
+    Drop();
     // The address's own settings come last, so they win over these defaults. A server
     // that vanishes from the network (no reset) is given up after about 10 s, so a run's
     // end is not held up for the kernel's quarter of an hour.
@@ -230,8 +289,8 @@ void TSharedSeries::Connect()
                                      "keepalives_interval", "keepalives_count", "dbname", nullptr };
     const char* const values[] = { "5", "tallyforge", "10000", "10", "5", "2", address.constData(), nullptr };
     pg_conn* connection = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(connection) != CONNECTION_OK) {
-        const QString message = FirstLine(PQerrorMessage(connection));
+    if (PQstatus(connection) != CONNECTION_OK || PQsetnonblocking(connection, 1) != 0) {
+        const QString message = Redacted(FirstLine(PQerrorMessage(connection)));
         PQfinish(connection);
         throw Exception(QCoreApplication::translate("TSharedSeries", "Cannot reach the series server %1: %2").arg(serverText_, message));
     }
@@ -239,6 +298,12 @@ void TSharedSeries::Connect()
     PQsetNoticeProcessor(connection, [](void*, const char*) { }, nullptr);
     connection_ = connection;
 
+    // The server ends a statement that waits too long (on a lock another session holds);
+    // Await gives up on a server that does not answer at all. A station that stops
+    // inside a transaction does not hold the series' rows for longer either.
+    const QByteArray limit = Number(qint64(timeLimit_));
+    Exec("SELECT set_config('statement_timeout', $1, false), set_config('idle_in_transaction_session_timeout', $1, false)",
+         { limit }, false);
     Result exists = Exec("SELECT to_regclass('tallyforge_schema') IS NOT NULL", {}, false);
     int version = 0;
     if (QByteArray(PQgetvalue(exists.get(), 0, 0)) == "t") {
@@ -246,17 +311,16 @@ void TSharedSeries::Connect()
         version = QByteArray(PQgetvalue(found.get(), 0, 0)).toInt();
     }
     if (version == 0) {
-        Result created(PQexec(connection_, kCreate));
-        if (PQresultStatus(created.get()) != PGRES_COMMAND_OK) {
-            const QString message = FirstLine(PQerrorMessage(connection_));
-            Result(PQexec(connection_, "ROLLBACK"));
-            throw Exception(QCoreApplication::translate("TSharedSeries", "Cannot create the series tables on %1: %2").arg(serverText_, message));
+        try {
+            Exec(kCreate, {}, false, true);
+        } catch (const Exception& e) {
+            Rollback();
+            throw Exception(QCoreApplication::translate("TSharedSeries", "Cannot create the series tables on %1: %2").arg(serverText_, e.Message()));
         }
         version = kSchemaVersion;
     }
     if (version > kSchemaVersion) {
-        PQfinish(connection_);
-        connection_ = nullptr;
+        Drop();
         throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 holds Tallyforge's tables in version %2, newer than this program knows (%3): use a newer Tallyforge")
                             .arg(serverText_)
                             .arg(version)
@@ -266,28 +330,102 @@ void TSharedSeries::Connect()
     SendSpool();
 }
 
-TSharedSeries::Result TSharedSeries::Exec(const char* sql, const QList<Param>& params, bool retry)
+void TSharedSeries::Drop()
+{
+    if (connection_)
+        PQfinish(connection_);
+    connection_ = nullptr;
+}
+
+void TSharedSeries::Rollback()
 {
     if (!connection_)
-        Connect();
+        return;
+    try {
+        Exec("ROLLBACK", {}, false);
+    } catch (const Exception&) {
+        // A connection that cannot even roll back is closed, which rolls back as well.
+        Drop();
+    }
+}
+
+TSharedSeries::Result TSharedSeries::Await(const char* sql, const QList<Param>& params, bool script)
+{
+    using Clock = std::chrono::steady_clock;
+    // A little longer than the server's own limit, so that a server that is merely slow
+    // ends the statement itself and the connection stays usable.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit_ + qMax(1000, timeLimit_ / 4));
+    // False when the deadline passed first.
+    const auto wait = [&](short events) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd socket { PQsocket(connection_), events, 0 };
+            const int ready = ::poll(&socket, 1, int(qMin<qint64>(left, INT_MAX)));
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                return true;
+        }
+    };
     QList<const char*> values;
     for (const Param& param : params)
         values << (param ? param->constData() : nullptr);
-    Result result(PQexecParams(connection_, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(result.get());
+    const int sent = script ? PQsendQuery(connection_, sql)
+                            : PQsendQueryParams(connection_, sql, int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0);
+    bool answered = true;
+    if (sent) {
+        int flushed = 0;
+        while ((flushed = PQflush(connection_)) == 1 && (answered = wait(POLLIN | POLLOUT)))
+            PQconsumeInput(connection_);
+        // Every result of the statement (a script has one per statement): the first error, else the last.
+        Result kept;
+        while (answered && flushed == 0) {
+            while (PQisBusy(connection_) && PQstatus(connection_) == CONNECTION_OK && (answered = wait(POLLIN)))
+                if (!PQconsumeInput(connection_))
+                    break;
+            if (!answered)
+                break;
+            Result next(PQgetResult(connection_));
+            if (!next)
+                return kept;
+            if (!kept || PQresultStatus(kept.get()) != PGRES_FATAL_ERROR)
+                kept = std::move(next);
+        }
+    }
+    if (!answered) {
+        // A server that holds the connection and does not answer: given up as lost. The
+        // statement may have been done or not; what depends on it is sent again later.
+        Drop();
+        throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 did not answer within %2 s")
+                            .arg(serverText_)
+                            .arg((timeLimit_ + 999) / 1000));
+    }
+    return Result();
+}
+
+TSharedSeries::Result TSharedSeries::Exec(const char* sql, const QList<Param>& params, bool retry, bool script)
+{
+    if (!connection_)
+        Connect();
+    Result result = Await(sql, params, script);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
-    const QString message = FirstLine(PQresultErrorMessage(result.get()));
+    const QString message = Redacted(FirstLine(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_)));
     if (PQstatus(connection_) == CONNECTION_BAD) {
         // A server restarted since the last statement: one fresh connection, then give up.
-        PQfinish(connection_);
-        connection_ = nullptr;
+        Drop();
         if (retry) {
             Connect();
-            return Exec(sql, params, false);
+            return Exec(sql, params, false, script);
         }
         throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 was lost: %2").arg(serverText_, message));
     }
+    // The server's own time limit (a lock held elsewhere) is the same as no answer.
+    if (result && QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == "57014")
+        throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 did not answer within %2 s")
+                            .arg(serverText_)
+                            .arg((timeLimit_ + 999) / 1000));
     throw Exception(QCoreApplication::translate("TSharedSeries", "The series server %1 refused: %2").arg(serverText_, message));
 }
 
@@ -370,8 +508,17 @@ std::optional<QString> TSharedSeries::End(const TJournalRecord& record)
         givenBack = Send(final, true);
     } catch (const Exception& e) {
         // The pages are out and their numbers stay reserved; only the record waits.
-        Spool(final);
-        problem_ = QCoreApplication::translate("TSharedSeries", "%1; the run's record waits in %2 and is sent when the server is back").arg(e.Message(), spoolPath_);
+        const QString kept = Spool(final);
+        if (kept.isEmpty())
+            problem_ = QCoreApplication::translate("TSharedSeries", "%1; the run's record waits in %2 and is sent when the server is back").arg(e.Message(), spoolPath_);
+        else if (reservation)
+            problem_ = QCoreApplication::translate("TSharedSeries", "%1; the run's record could not be kept in %2 either (%3): the series keeps serials %4 to %5 as taken by an interrupted run")
+                           .arg(e.Message(), spoolPath_, kept)
+                           .arg(reservation->first)
+                           .arg(reservation->last);
+        else
+            problem_ = QCoreApplication::translate("TSharedSeries", "%1; the run's record could not be kept in %2 either (%3): the series keeps the run as interrupted")
+                           .arg(e.Message(), spoolPath_, kept);
     }
     if (!reservation)
         return std::nullopt;
@@ -387,35 +534,56 @@ bool TSharedSeries::Send(const QJsonObject& final, bool retry)
         const QJsonValue value = final.value(QLatin1String(key));
         return value.isDouble() ? Param(Number(value.toInt())) : std::nullopt;
     };
-    const Param reservedFirst = optionalInt("reservedFirst");
-    const Param reservedLast = optionalInt("reservedLast");
-    const int pages = final.value(QStringLiteral("pages")).toInt();
-    const int count = reservedFirst ? int(quint32(reservedLast->toInt()) - quint32(reservedFirst->toInt())) + 1 : 0;
-    const bool tail = reservedFirst && pages < count;
-    Param backTo;
-    Param voidFirst;
-    if (tail) {
-        backTo = Number(serial::AddWrapping(reservedFirst->toInt(), pages - 1));
-        voidFirst = Number(serial::AddWrapping(reservedFirst->toInt(), pages));
+    const QByteArray series = Text(final.value(QStringLiteral("series")).toString());
+    const QByteArray id = Text(final.value(QStringLiteral("id")).toString());
+    // A stale connection shows at BEGIN, which may then be sent again on a fresh one;
+    // inside the transaction a lost connection loses it all, and the record waits.
+    Exec("BEGIN", {}, retry);
+    try {
+        Result run = Exec(kLockRun, { id, series }, false);
+        if (PQntuples(run.get()) == 0 || Value(run.get(), 0, 0) != QStringLiteral("interrupted")) {
+            // Ended already (this record sent before), or not a run of this series.
+            Exec("ROLLBACK", {}, false);
+            return false;
+        }
+        // The range as the server handed it out, which is what a tail is cut from.
+        const std::optional<int> reservedFirst = IntValue(run.get(), 0, 1);
+        const std::optional<int> reservedLast = IntValue(run.get(), 0, 2);
+        const int count = reservedFirst && reservedLast ? int(quint32(*reservedLast) - quint32(*reservedFirst)) + 1 : 0;
+        const int pages = qBound(0, final.value(QStringLiteral("pages")).toInt(), count);
+        bool givenBack = false;
+        Param voidFirst;
+        Param voidLast;
+        if (pages < count) {
+            Result back = Exec(kGiveBack, { series, Number(serial::AddWrapping(*reservedFirst, pages - 1)), Number(*reservedLast) }, false);
+            givenBack = PQntuples(back.get()) > 0;
+            // Taken after it by another station: exactly the unprinted tail is void.
+            if (!givenBack) {
+                voidFirst = Number(serial::AddWrapping(*reservedFirst, pages));
+                voidLast = Number(*reservedLast);
+            }
+        }
+        Exec(kFinish, { id, Text(final.value(QStringLiteral("finished")).toString()),
+                        Text(final.value(QStringLiteral("status")).toString()), optionalInt("first"), optionalInt("last"),
+                        Number(final.value(QStringLiteral("pages")).toInt()), Text(final.value(QStringLiteral("output")).toString()),
+                        Number(final.value(QStringLiteral("job")).toInt()), voidFirst, voidLast },
+             false);
+        Exec("COMMIT", {}, false);
+        return givenBack;
+    } catch (...) {
+        Rollback();
+        throw;
     }
-    Result result = Exec(kFinish, { Text(final.value(QStringLiteral("series")).toString()), reservedLast, backTo,
-                                    QByteArray(tail ? "true" : "false"),
-                                    Text(final.value(QStringLiteral("finished")).toString()),
-                                    Text(final.value(QStringLiteral("status")).toString()), optionalInt("first"),
-                                    optionalInt("last"), Number(pages), Text(final.value(QStringLiteral("output")).toString()),
-                                    Number(final.value(QStringLiteral("job")).toInt()), voidFirst,
-                                    Text(final.value(QStringLiteral("id")).toString()) },
-                         retry);
-    return PQntuples(result.get()) > 0 && QByteArray(PQgetvalue(result.get(), 0, 0)) == "t";
 }
 
-void TSharedSeries::Spool(const QJsonObject& final)
+QString TSharedSeries::Spool(const QJsonObject& final)
 {
     try {
         const SpoolLock lock(spoolPath_);
         WriteSpool(spoolPath_, ReadSpool(spoolPath_) << final);
-    } catch (const Exception&) {
-        // Nowhere to keep it: the server keeps the run as interrupted with its range.
+        return QString();
+    } catch (const Exception& e) {
+        return e.Message();
     }
 }
 
@@ -430,8 +598,8 @@ void TSharedSeries::SendSpool()
         bool sent = false;
         if (reachable && final.value(QStringLiteral("server")).toString() == serverText_
             && final.value(QStringLiteral("series")).toString() == name_) {
-            // Sent again after a lost answer, a record changes nothing: only an
-            // interrupted run takes its final record.
+            // Sent again after a lost answer or a crash before the spool was rewritten,
+            // a record changes nothing: only an interrupted run takes its final record.
             try {
                 Send(final, false);
                 sent = true;
@@ -503,8 +671,7 @@ void TSharedSeries::SetNext(int next, bool force)
              false);
         Exec("COMMIT", {}, false);
     } catch (...) {
-        if (connection_)
-            Result(PQexec(connection_, "ROLLBACK"));
+        Rollback();
         throw;
     }
 }
